@@ -158,3 +158,21 @@ TEST_F(CliFailureTest, UsageErrorsExitTwoWithoutConnecting) {
 }
 
 }  // namespace
+
+TEST_F(CliFailureTest, DeadlineBoundsTheWholeRunWhateverTheTimeOut) {
+    ScriptedFtpScript script;
+    script.rawReplies.insert("MLSD", QByteArray());
+    ScriptedFtpServer server(script);
+    ASSERT_TRUE(server.start()) << str(server.lastError());
+    const QString url = QStringLiteral("ftp://tester:secret@127.0.0.1:%1/").arg(server.port());
+    const CliResult r = runCli({"--timeout", "600", "--deadline", "2", url, "ls"}, env());
+    EXPECT_EQ(r.exitCode, 1) << str(r.describe());
+    EXPECT_GE(r.elapsedMs, 1900) << str(r.describe());
+    EXPECT_LT(r.elapsedMs, 10000) << str(r.describe());
+    EXPECT_TRUE(
+        r.err.contains(QLatin1String("deadline of 2 s reached waiting for the reply to "
+                                     "MLSD")))
+        << str(r.describe());
+    const CliResult bad = runCli({"--deadline", "0", url, "ls"}, env());
+    EXPECT_EQ(bad.exitCode, 2) << str(bad.describe());
+}
