@@ -158,3 +158,46 @@ TEST_F(CliFailureTest, UsageErrorsExitTwoWithoutConnecting) {
 }
 
 }  // namespace
+
+TEST_F(CliFailureTest, DeadlineBoundsTheWholeRunWhateverTheTimeOut) {
+    ScriptedFtpScript script;
+    script.rawReplies.insert("MLSD", QByteArray());
+    ScriptedFtpServer server(script);
+    ASSERT_TRUE(server.start()) << str(server.lastError());
+    const QString url = QStringLiteral("ftp://tester:secret@127.0.0.1:%1/").arg(server.port());
+    const CliResult r = runCli({"--timeout", "600", "--deadline", "2", url, "ls"}, env());
+    EXPECT_EQ(r.exitCode, 1) << str(r.describe());
+    EXPECT_GE(r.elapsedMs, 1900) << str(r.describe());
+    EXPECT_LT(r.elapsedMs, 10000) << str(r.describe());
+    EXPECT_TRUE(
+        r.err.contains(QLatin1String("deadline of 2 s reached waiting for the reply to "
+                                     "MLSD")))
+        << str(r.describe());
+    const CliResult bad = runCli({"--deadline", "0", url, "ls"}, env());
+    EXPECT_EQ(bad.exitCode, 2) << str(bad.describe());
+}
+
+TEST_F(CliFailureTest, ATransferThatKeepsMovingOutlivesTheTimeOut) {
+    // Ten pieces, 300 ms apart: three seconds in all, never a second without
+    // a byte.
+    ScriptedFtpScript script;
+    ScriptedFtpScript::File slow;
+    slow.content = QByteArray(10 * 1000, 'v');
+    slow.pieceBytes = 1000;
+    slow.pauseMs = 300;
+    script.files.insert("/slow.bin", slow);
+    script.addFolder("/", "-rw-r--r-- 1 u g 10000 Jan  1 2024 slow.bin\r\n",
+                     "type=file;size=10000;modify=20240101000000; slow.bin\r\n");
+    ScriptedFtpServer server(script);
+    ASSERT_TRUE(server.start()) << str(server.lastError());
+    const QString url = QStringLiteral("ftp://tester:secret@127.0.0.1:%1/").arg(server.port());
+    const CliResult moving = runCli({"--timeout", "1", url, "cat", "/slow.bin"}, env());
+    EXPECT_EQ(moving.exitCode, 0) << str(moving.describe());
+    EXPECT_EQ(moving.out, slow.content);
+    EXPECT_GE(moving.elapsedMs, 2500) << str(moving.describe());
+    const CliResult bounded =
+        runCli({"--timeout", "1", "--deadline", "1", url, "cat", "/slow.bin"}, env());
+    EXPECT_EQ(bounded.exitCode, 1) << str(bounded.describe());
+    EXPECT_TRUE(bounded.err.contains(QLatin1String("deadline of 1 s reached")))
+        << str(bounded.describe());
+}
