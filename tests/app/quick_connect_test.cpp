@@ -13,7 +13,7 @@ TEST(QuickConnect, AnAddressInTheHostFieldIsTakenApart) {
     };
     const Case cases[] = {
         {"ftp://bob:s%40cret@ftp.example.org:2121/www",
-         QuickConnectFields{"ftp.example.org", "bob", "s@cret", "2121"}},
+         QuickConnectFields{"ftp.example.org/www", "bob", "s@cret", "2121"}},
         {"  FTPES://example.org ", QuickConnectFields{"ftpes://example.org", "", "", ""}},
         {"ftp://example.org:21", QuickConnectFields{"example.org", "", "", ""}},
         {"example.org", std::nullopt},
@@ -80,6 +80,9 @@ TEST(QuickConnect, TheFieldsNameOneServerOrSayWhyNot) {
     for (const Case& c : cases) {
         QString error;
         const std::optional<FtpUrl> url = QuickConnectAddress(c.fields, &error);
+        if (url) {
+            EXPECT_TRUE(url->path.isEmpty()) << c.fields.host.toStdString();
+        }
         EXPECT_EQ(error, QString::fromLatin1(c.error)) << c.fields.host.toStdString();
         if (!url)
             continue;
@@ -88,6 +91,35 @@ TEST(QuickConnect, TheFieldsNameOneServerOrSayWhyNot) {
         EXPECT_EQ(url->user, QString::fromLatin1(c.user));
         EXPECT_EQ(url->anonymous, c.anonymous);
         EXPECT_EQ(url->tlsRequired, c.tls);
+    }
+}
+
+TEST(QuickConnect, AFolderAfterTheHostIsKept) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"example.org/www", "/www"},
+        {"example.org/", ""},
+        {"ftp://example.org/a/b", "/a/b"},
+        {"ftpes://example.org/www", "/www"},
+    };
+    for (const auto& [host, path] : cases) {
+        QString error;
+        const std::optional<FtpUrl> url =
+            QuickConnectAddress({QString::fromLatin1(host), "", "", ""}, &error);
+        ASSERT_TRUE(url) << host << " " << error.toStdString();
+        EXPECT_EQ(url->host, "example.org");
+        EXPECT_EQ(url->path, QString::fromLatin1(path)) << host;
+    }
+    // What the bar shows after a paste connects to the same place.
+    const auto fields = FieldsFromAddress("ftpes://bob:pw@example.org/www");
+    ASSERT_TRUE(fields);
+    QString error;
+    const std::optional<FtpUrl> url = QuickConnectAddress(*fields, &error);
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->path, "/www");
+    EXPECT_TRUE(url->tlsRequired);
+    for (const char* bad : {"/www", "bob@example.org/www"}) {
+        EXPECT_FALSE(QuickConnectAddress({QString::fromLatin1(bad), "", "", ""}, &error)) << bad;
+        EXPECT_EQ(error, "Not a host name: " + QString::fromLatin1(bad));
     }
 }
 
