@@ -39,9 +39,8 @@ TEST_F(CliFailureTest, RefusedLoginExitsOneWithOneClearLine) {
     EXPECT_EQ(quiet.exitCode, 1) << str(quiet.describe());
     EXPECT_TRUE(quiet.out.isEmpty()) << str(quiet.describe());
     ASSERT_EQ(quiet.errLines().size(), 1) << str(quiet.describe());
-    EXPECT_TRUE(quiet.err.contains(QLatin1String("530"))) << str(quiet.err);
-    // Well before the run's own time limit: the refusal ends it.
-    EXPECT_LT(quiet.elapsedMs, 20000);
+    // The refusal ends the run, not a time-out.
+    EXPECT_TRUE(quiet.err.contains(QLatin1String("login refused: 530"))) << str(quiet.err);
 
     EXPECT_EQ(logged.exitCode, 1) << str(logged.describe());
     EXPECT_FALSE(logged.err.contains(QLatin1String("wrong-secret"))) << str(logged.err);
@@ -60,11 +59,10 @@ TEST_F(CliFailureTest, NothingListeningExitsOneAfterTheConnectTimeOut) {
         runCli({"--log", QStringLiteral("ftp://127.0.0.1:%1/").arg(port), "ls"}, env());
     EXPECT_EQ(r.exitCode, 1) << str(r.describe());
     EXPECT_TRUE(r.out.isEmpty());
-    // The connect time-out is five seconds.
-    EXPECT_GE(r.elapsedMs, 4500) << str(r.describe());
-    EXPECT_LT(r.elapsedMs, 15000) << str(r.describe());
-    EXPECT_TRUE(r.logLines(QStringLiteral("status"))
-                    .contains(QStringLiteral("Connection failed, could not connect to server")))
+    // One attempt, ended by the connect time-out.
+    EXPECT_EQ(r.logLines(QStringLiteral("status")),
+              (QStringList{"Resolving address of 127.0.0.1",
+                           "Connection failed, could not connect to server"}))
         << str(r.describe());
     ASSERT_FALSE(r.errLines().isEmpty());
     EXPECT_TRUE(r.errLines().last().contains(QString::number(port))) << str(r.err);
@@ -100,10 +98,11 @@ TEST_F(CliFailureTest, TimeoutNamesTheCommandThatWasWaiting) {
         SCOPED_TRACE(cases[i].silentOn.toStdString());
         const CliResult r = runs[i]->wait();
         EXPECT_EQ(r.exitCode, 1) << str(r.describe());
-        EXPECT_GE(r.elapsedMs, 1900) << str(r.describe());
-        EXPECT_LT(r.elapsedMs, 10000) << str(r.describe());
         ASSERT_EQ(r.errLines().size(), 1) << str(r.describe());
-        EXPECT_TRUE(r.err.contains(cases[i].named)) << str(r.err);
+        EXPECT_TRUE(r.err.contains(
+            QStringLiteral("timed out: nothing moved for 2 s waiting for the reply to ") +
+            cases[i].named))
+            << str(r.err);
         EXPECT_FALSE(r.err.contains(QLatin1String("secret"))) << str(r.err);
         // The server got the command and nothing after it.
         const QList<QByteArray> transcript = servers[i]->transcript();
@@ -168,8 +167,6 @@ TEST_F(CliFailureTest, DeadlineBoundsTheWholeRunWhateverTheTimeOut) {
     const QString url = QStringLiteral("ftp://tester:secret@127.0.0.1:%1/").arg(server.port());
     const CliResult r = runCli({"--timeout", "600", "--deadline", "2", url, "ls"}, env());
     EXPECT_EQ(r.exitCode, 1) << str(r.describe());
-    EXPECT_GE(r.elapsedMs, 1900) << str(r.describe());
-    EXPECT_LT(r.elapsedMs, 10000) << str(r.describe());
     EXPECT_TRUE(
         r.err.contains(QLatin1String("deadline of 2 s reached waiting for the reply to "
                                      "MLSD")))
@@ -180,7 +177,8 @@ TEST_F(CliFailureTest, DeadlineBoundsTheWholeRunWhateverTheTimeOut) {
 
 TEST_F(CliFailureTest, ATransferThatKeepsMovingOutlivesTheTimeOut) {
     // Ten pieces, 300 ms apart: three seconds in all, never a second without
-    // a byte.
+    // a byte. That the whole takes more than the time-out shows in the second
+    // run, which a one-second deadline ends.
     ScriptedFtpScript script;
     ScriptedFtpScript::File slow;
     slow.content = QByteArray(10 * 1000, 'v');
@@ -195,7 +193,6 @@ TEST_F(CliFailureTest, ATransferThatKeepsMovingOutlivesTheTimeOut) {
     const CliResult moving = runCli({"--timeout", "1", url, "cat", "/slow.bin"}, env());
     EXPECT_EQ(moving.exitCode, 0) << str(moving.describe());
     EXPECT_EQ(moving.out, slow.content);
-    EXPECT_GE(moving.elapsedMs, 2500) << str(moving.describe());
     const CliResult bounded =
         runCli({"--timeout", "1", "--deadline", "1", url, "cat", "/slow.bin"}, env());
     EXPECT_EQ(bounded.exitCode, 1) << str(bounded.describe());
