@@ -46,6 +46,14 @@ TEST(CliListingRejectsTest, GetOfAFolderWithUnreadLinesLogsThemAndExitsOne) {
         QLatin1String("First line not read: -rw-r--r-- 1 u g 5 14 lut 2019 lost.txt")))
         << str(r.describe());
     EXPECT_TRUE(r.err.contains(QLatin1String("2 entries of /d skipped"))) << str(r.describe());
+    // ls says so too, and fails, without --log.
+    const CliResult ls =
+        runCli({QStringLiteral("ftp://tester:secret@127.0.0.1:%1/").arg(server.port()), "ls", "/d"},
+               CliRun::cliEnvironment(settings.path()));
+    EXPECT_EQ(ls.exitCode, 1) << str(ls.describe());
+    EXPECT_TRUE(ls.out.contains("dos file.txt")) << str(ls.describe());
+    EXPECT_TRUE(ls.err.contains(QLatin1String("2 lines of the listing of /d could not be read")))
+        << str(ls.describe());
     // Everything that could be read arrived.
     EXPECT_EQ(snapshotTree(target), (TreeSnapshot{{"d/", "folder"},
                                                   {"d/dos file.txt", digestOf("dos\n")},
