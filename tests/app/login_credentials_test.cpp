@@ -179,7 +179,14 @@ TEST(UrlMessages, PasswordsAreMaskedInEveryMessage) {
 
     QString error;
     EXPECT_FALSE(parseFtpUrl(QStringLiteral("ftp://user:s3cret@exa mple.com/"), &error));
-    EXPECT_EQ(error, QStringLiteral("invalid URL: ftp://user:******@exa mple.com/"));
+    EXPECT_EQ(error, QStringLiteral("invalid URL: ftp://user:******@exa mple.com/ (Invalid "
+                                    "hostname (contains invalid characters))"));
+    // A password holding '/' cuts the authority short; the reason names the port.
+    EXPECT_FALSE(parseFtpUrl(QStringLiteral("ftp://user:s3/cret@host/"), &error));
+    EXPECT_EQ(error, QStringLiteral("invalid URL: ftp://user:*******@host/ (Invalid port or "
+                                    "port number out of range)"));
+    EXPECT_FALSE(parseFtpUrl(QStringLiteral("ftp:///site"), &error));
+    EXPECT_EQ(error, QStringLiteral("invalid URL: ftp:///site (no host name)"));
     EXPECT_FALSE(parseFtpUrl(QStringLiteral("http://user:s3cret@host/"), &error));
     EXPECT_FALSE(error.contains(QLatin1String("s3cret"))) << error.toStdString();
     const LaunchOptions launch = ParseLaunchOptions(

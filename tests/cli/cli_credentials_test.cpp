@@ -140,7 +140,8 @@ TEST_F(CliCredentialsTest, LineBreakInTheUrlIsRefusedAtOnceAndNeverShown) {
     const CliResult invalid = runCli({"ftp://velmora:s3cret@exa mple.com/", "ls"}, env());
     EXPECT_EQ(invalid.exitCode, 2);
     EXPECT_EQ(invalid.err, QStringLiteral("velmora-cli: invalid URL: ftp://velmora:******@exa "
-                                          "mple.com/\n"));
+                                          "mple.com/ (Invalid hostname (contains invalid "
+                                          "characters))\n"));
 }
 
 // Reads from `fd` until `text` was seen or the pseudo terminal has nothing more in time.
